@@ -1,0 +1,10 @@
+#include "platform/Environment.h"
+
+namespace Platform {
+
+Environment& environment() {
+  static Environment instance;
+  return instance;
+}
+
+}  // namespace Platform
