@@ -68,9 +68,11 @@ void AgentLauncher::tick() {
   // one set for the same instant.
   scheduleTick();
   for (const Group* group : {&features_, &slices_}) {
+    std::vector<String> awake;
     for (const String& agent : group->running()) {
-      if (!frozen_.contains(agent)) group->kind().act(database_, group->kind(), agent);
+      if (!frozen_.contains(agent)) awake.push_back(agent);
     }
+    if (!awake.empty()) group->kind().act(database_, awake);
   }
 }
 

@@ -7,24 +7,26 @@ namespace {
 
 using namespace QuelvinCentral;
 
-/// The agent's own status entity, which takes the place of anything foreign under its name. Empty
-/// when the directory for it cannot be had.
+/// The agent's own status entity, which takes the place of anything foreign under its name.
 template <class Status>
-Ptr<Status> ownStatus(Ombrel::EntityManager& database, const AgentKind& kind, const String& agent) {
-  const auto dir = database.ensureEntity<Zun::Dir>(kind.statusPath());
-  if (!dir) return nullptr;
-  if (!dir->template entityPtr<Status>(agent)) dir->entityIs(Dovel::make<Status>(agent));
-  return dir->template entityPtr<Status>(agent);
+Ptr<Status> ownStatus(Zun::Dir& statusDir, const String& agent) {
+  Ptr<Status> status = statusDir.entityPtr<Status>(agent);
+  if (!status) {
+    status = Dovel::make<Status>(agent);
+    statusDir.entityIs(status);
+  }
+  return status;
 }
 
-void actAsFeatureAgent(Ombrel::EntityManager& database, const AgentKind& kind,
-                       const String& agent) {
+void actAsFeatureAgents(Ombrel::EntityManager& database, const std::vector<String>& agents) {
   const auto requests = database.getEntity<FeatureAgentModConfigDir>(Path::featureAgentConfig());
-  if (!requests) return;
-  const auto status = ownStatus<FeatureAgentModStatusDir>(database, kind, agent);
-  if (!status) return;
-  for (const auto& [module, request] : requests->featureAgentModConfig()) {
-    status->featureAgentModStatusIs(module)->initStateIs(request->initState());
+  const auto statusDir = database.getEntity<Zun::Dir>(featureAgents.statusPath());
+  if (!requests || !statusDir) return;
+  for (const String& agent : agents) {
+    const auto status = ownStatus<FeatureAgentModStatusDir>(*statusDir, agent);
+    for (const auto& [module, request] : requests->featureAgentModConfig()) {
+      status->featureAgentModStatusIs(module)->initStateIs(request->initState());
+    }
   }
 }
 
@@ -47,21 +49,24 @@ void reportModules(const ModuleConfigDir& config, ModuleStatusDir& status) {
   }
 }
 
-void actAsSliceAgent(Ombrel::EntityManager& database, const AgentKind& kind, const String& agent) {
-  const auto configs = database.getEntity<Zun::Dir>(Path::modConfigSlice());
-  const auto config = configs ? configs->entityPtr<ModuleConfigDir>(agent) : nullptr;
-  if (!config) return;
-  const auto status = ownStatus<ModuleStatusDir>(database, kind, agent);
-  if (!status) return;
-  reportModules(*config, *status);
-  status->initStateIs(config->initState());
-  status->aliveCounterIs(status->aliveCounter() + 1);
+void actAsSliceAgents(Ombrel::EntityManager& database, const std::vector<String>& agents) {
+  const auto configDir = database.getEntity<Zun::Dir>(Path::modConfigSlice());
+  const auto statusDir = database.getEntity<Zun::Dir>(sliceAgents.statusPath());
+  if (!configDir || !statusDir) return;
+  for (const String& agent : agents) {
+    const auto config = configDir->entityPtr<ModuleConfigDir>(agent);
+    if (!config) continue;
+    const auto status = ownStatus<ModuleStatusDir>(*statusDir, agent);
+    reportModules(*config, *status);
+    status->initStateIs(config->initState());
+    status->aliveCounterIs(status->aliveCounter() + 1);
+  }
 }
 
 }  // namespace
 
 const AgentKind featureAgents{"feature", Path::launcherFeature, Path::featureAgentStatus,
-                              actAsFeatureAgent};
-const AgentKind sliceAgents{"slice", Path::launcherSlice, Path::modStatusSlice, actAsSliceAgent};
+                              actAsFeatureAgents};
+const AgentKind sliceAgents{"slice", Path::launcherSlice, Path::modStatusSlice, actAsSliceAgents};
 
 }  // namespace Host

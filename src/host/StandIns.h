@@ -1,6 +1,8 @@
 // What the agents around the central agent do each second. They keep no state of their own.
 #pragma once
 
+#include <vector>
+
 #include "host/Console.h"
 #include "platform/Ombrel.h"
 #include "platform/companion/Paths.h"
@@ -13,7 +15,7 @@ struct AgentKind {
   const char* launcherPath;
   /// The directory in which each agent keeps a status entity under its own name.
   QuelvinCentral::Path::InCell statusPath;
-  void (*act)(Ombrel::EntityManager& database, const AgentKind& kind, const String& agent);
+  void (*act)(Ombrel::EntityManager& database, const std::vector<String>& agents);
 };
 
 /// Copies each module's requested state into its own status.

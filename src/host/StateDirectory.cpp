@@ -55,7 +55,7 @@ Dovel::Ptr<Zun::Dir> StateDirectory::load() const {
 }
 
 void StateDirectory::save(const Zun::Dir& root) const {
-  const fs::path draft = stateFile() += ".new";
+  const fs::path draft = stateFile() += Zun::text(".", getpid());
   unlink(draft.c_str());
   if (!writeDurably(draft, Zun::Json::saveTree(root) + '\n') ||
       std::rename(draft.c_str(), stateFile().c_str()) != 0) {

@@ -66,12 +66,15 @@ void run(const CommandLine& commandLine) {
   Zun::TraceHelper::maxLevel = commandLine.traceLevel;
   Host::Supervisor supervisor(commandLine.options, std::cout);
   Host::playScenario(supervisor, fromFile ? file : std::cin, commandLine.scenario);
+  if (!std::cout) throw Zun::Error("the output cannot be written");
   supervisor.save();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // In step with stdio, std::cin would take a read error for the end of the scenario.
+  std::ios::sync_with_stdio(false);
   try {
     run(parseCommandLine({argv, static_cast<std::size_t>(argc)}));
     return 0;

@@ -109,7 +109,8 @@ void TimerWheel::handleWake() {
 }
 
 int run(const Dovel::String& command, int input, int output, int error) {
-  if (const auto& runner = Platform::environment().commandRunner) return runner(command);
+  // A copy, so that a runner may step aside and hand a command on to the shell.
+  if (const auto runner = Platform::environment().commandRunner) return runner(command);
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;

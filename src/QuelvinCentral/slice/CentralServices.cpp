@@ -25,6 +25,13 @@ Ptr<const ModuleStatusDir> CentralSm::getModStatusDir(const String& slice) const
   return inputs_.modStatusDir->entityPtr<ModuleStatusDir>(slice);
 }
 
+bool CentralSm::isKeptWarm(FapId fapId) const {
+  for (const auto& [slice, warm] : sliceToFapMap()) {
+    if (warm->fapIdHas(fapId)) return true;
+  }
+  return false;
+}
+
 void CentralSm::doSystemStatusDel(const String& slice) {
   if (!initialized_) return;
   TRACE(0, " Slice: ", slice);
@@ -40,11 +47,13 @@ void CentralSm::doAggrCopStatusDel(const String& slice) {
   TRACE(6, " Slice: ", slice);
   const SchanAccel::Fapmask sliceMask = sliceToFapMask(slice);
   if (sliceMask.empty()) return;
-  for (const auto& [name, coprocessor] : inputs_.aggrCopStatus->coprocessor()) {
+  const auto meetsSlice = [&](const SchanAccel::Coprocessor& coprocessor) {
     SchanAccel::Fapmask shared = coprocessor.fapmask;
     shared &= sliceMask;
-    if (shared.empty()) continue;
-    SchanAccel::Fapmask outside = coprocessor.fapmask;
+    return !shared.empty();
+  };
+  for (const String& name : inputs_.aggrCopStatus->coprocessor().keysWhere(meetsSlice)) {
+    SchanAccel::Fapmask outside = inputs_.aggrCopStatus->coprocessor(name).fapmask;
     outside -= sliceMask;
     if (outside.empty()) {
       inputs_.aggrCopStatus->coprocessorDel(name);

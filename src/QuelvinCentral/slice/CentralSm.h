@@ -68,6 +68,8 @@ class CentralSm : public Zun::StateMachine {
 
   /// Empty while the slice agent has published nothing.
   Ptr<const ModuleStatusDir> getModStatusDir(const String& slice) const;
+  /// Whether the FapId is in the set of any slice.
+  bool isKeptWarm(FapId fapId) const;
   /// These two withdraw a slice's warm modules and its coprocessors. Both do nothing during the
   /// first pass.
   void doSystemStatusDel(const String& slice);

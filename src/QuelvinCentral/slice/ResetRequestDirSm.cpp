@@ -63,7 +63,7 @@ void ResetRequestDirSm::withdraw(const String& name) {
 }
 
 void ResetRequestDirSm::doRequestDel(const String& name) {
-  TRACE(6, " Slice: ", name);
+  TRACE(6, " Name: ", name);
   deleteRequestIs(name);
   timerWheel_.timeMinIs(Zun::System::currentTime() + resetRequestDeletionDelay);
 }

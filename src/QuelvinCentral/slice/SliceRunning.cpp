@@ -73,13 +73,13 @@ void SliceSm::publishWarmModules() {
     warm->fapIdIs(fapId);
     TRACE_IN("handleSliceRunning", 0, " quelvinIntfToPortId ", module->quelvinIntfToPortId());
   }
-  // The new set is about to be the only record, so what it lacks could never be withdrawn later.
-  if (const auto previous = centralSm()->sliceToFapMap(name())) {
-    for (const FapId fapId : previous->fapId()) {
-      if (!warm->fapIdHas(fapId)) warmModules_->fapDel(fapId);
-    }
-  }
+  const auto previous = centralSm()->sliceToFapMap(name());
   centralSm()->sliceToFapMapIs(name(), warm);
+  if (!previous) return;
+  // What is in no slice's set any more could never be withdrawn later.
+  for (const FapId fapId : previous->fapId()) {
+    if (!warm->fapIdHas(fapId) && !centralSm()->isKeptWarm(fapId)) warmModules_->fapDel(fapId);
+  }
 }
 
 // The warm modules outlive the agent, but its record of who published them does not. Without this,

@@ -101,7 +101,8 @@ void SliceSm::handleConfigComplete() {
     return;
   }
   TRACE(0, " Enabled: ", enabled_);
-  if (std::exchange(enabled_, true)) return;
+  if (broughtUp_) return;
+  enabled_ = broughtUp_ = true;
   doEnabledSlice();
   if (const auto& resetRoot = centralSm()->resetRootDirSm()) resetRoot->handleAgentResetDir();
 }
@@ -201,6 +202,7 @@ void SliceSm::doSliceShutdown() {
     // First, because chip redundancy needs the slice's record to act on the event.
     if (needsDisabling()) doReset(false, false);
   }
+  broughtUp_ = false;
   // The slice agent is about to fall silent, and that is no fault of the card.
   watchdogMonitorSmDel();
 

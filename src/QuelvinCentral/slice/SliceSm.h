@@ -114,6 +114,10 @@ class SliceSm : public Zun::StateMachine {
   Ptr<CardHealth::PowerOffConfigDir> powerOffConfigDir_;
   Ptr<StageStatus> stageStatus_;
   bool enabled_ = false;
+  /// `doEnabledSlice` has run since the last shutdown. `enabled_` does not say that, because a
+  /// reset also sets it for a slice that an earlier run left enabled and this one has not allowed
+  /// yet.
+  bool broughtUp_ = false;
   bool initialized_ = false;
 };
 

@@ -12,10 +12,6 @@ SliceUpdateEvent SliceUpdateEventInstance(const String& name) {
   return Zun::strepToValue<SliceUpdateEvent>(name);
 }
 
-void sequenceToValue(Zun::CharRange& range, SliceUpdateEvent* event) {
-  *event = range.read<SliceUpdateEvent>();
-}
-
 String stringValue(SliceUpdateEvent event) {
   return Zun::text(event);
 }

@@ -19,7 +19,7 @@ constexpr auto zunEnumerators(SliceUpdateEvent) {
 SliceUpdateEvent SliceUpdateEventInstance(unsigned number);
 /// Throws `Zun::RangeError` for a name that no event has.
 SliceUpdateEvent SliceUpdateEventInstance(const String& name);
-void sequenceToValue(Zun::CharRange& range, SliceUpdateEvent* event);
+using Zun::sequenceToValue;
 String stringValue(SliceUpdateEvent event);
 std::ostream& operator<<(std::ostream& stream, SliceUpdateEvent event);
 

@@ -22,10 +22,6 @@ constexpr auto zunEnumerators(SliceOperationalMode) {
       {{normal, "normal"}, {featureless, "featureless"}, {redundant, "redundant"}});
 }
 
-inline void sequenceToValue(Zun::CharRange& range, SliceOperationalMode* mode) {
-  *mode = range.read<SliceOperationalMode>();
-}
-
 }  // namespace QuelvinSliceOperationalMode
 
 using QuelvinSliceOperationalMode::SliceOperationalMode;

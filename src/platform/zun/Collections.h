@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace Zun {
 namespace Impl {
@@ -98,6 +99,17 @@ class Map : public Impl::Ordered<std::map<Key, Value>, std::pair<Key, Value>> {
   Value get(const Key& key) const {
     const Value* value = find(key);
     return value ? *value : Value{};
+  }
+
+  /// The keys of the values that `matches`, which must leave the map alone. Cheaper than a walk,
+  /// because it copies only what it finds.
+  template <class Predicate>
+  std::vector<Key> keysWhere(Predicate matches) const {
+    std::vector<Key> keys;
+    for (const auto& [key, value] : this->entries_) {
+      if (matches(value)) keys.push_back(key);
+    }
+    return keys;
   }
 
   /// Both hand back what the key held, so a child has left the map by the time it is destroyed.

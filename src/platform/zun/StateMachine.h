@@ -37,7 +37,6 @@ class Owner {
   Owner(const Owner&) = delete;
   Owner& operator=(const Owner&) = delete;
 
-  bool hasNotificationActive() const { return notificationActive_; }
   /// Drops or renews every subscription and timer, and passes the value on to the children.
   void hasNotificationActiveIs(bool active);
   /// No reactor of a zombie runs, whatever its notification flag says.

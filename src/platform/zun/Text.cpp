@@ -1,7 +1,6 @@
 #include "platform/zun/Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
@@ -33,7 +32,7 @@ Dovel::String singleLine(std::string_view raw) {
   Dovel::String out;
   for (const char c : raw) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::iscntrl(byte)) {
+    if (byte < ' ') {
       out += _fmt("\\x%02x", byte);
     } else {
       out += c;

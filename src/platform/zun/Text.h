@@ -153,6 +153,12 @@ class CharRange {
   std::string_view rest_;
 };
 
+/// Reads an enumeration's name.
+template <NamedEnum Enum>
+void sequenceToValue(CharRange& range, Enum* value) {
+  *value = range.read<Enum>();
+}
+
 /// Reads the opening of a value and its first attribute, a string.
 Dovel::String desAttrPre(CharRange& range, std::string_view typeName, std::string_view attribute);
 /// Reads the last attribute of a value, a string, and the closing.

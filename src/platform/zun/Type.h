@@ -112,7 +112,7 @@ struct TypeAlias {
   static constexpr const char* zunClassName = #Name "::";               \
   static inline constinit Zun::TypeInfo zunType{#Namespace "::" #Name}; \
   static Zun::Impl::Rank<0> zunCount(Zun::Impl::Rank<0>);               \
-  static void zunDescribe(Zun::Impl::Index<0>) = delete;
+  static void zunDescribe(Zun::Impl::Index<0>);
 
 #define ZUN_IMPL_TYPE(Namespace, Name, storage)                 \
   ZUN_IMPL_NAMED(Namespace, Name)                               \
