@@ -106,12 +106,12 @@ struct TypeAlias {
 
 }  // namespace Zun
 
-#define ZUN_IMPL_NAMED(Namespace, Name)                                 \
- public:                                                                \
-  using Self = Name;                                                    \
-  static constexpr const char* zunClassName = #Name "::";               \
-  static inline constinit Zun::TypeInfo zunType{#Namespace "::" #Name}; \
-  static Zun::Impl::Rank<0> zunCount(Zun::Impl::Rank<0>);               \
+#define ZUN_IMPL_NAMED(Namespace, Name)                                    \
+ public:                                                                   \
+  using Self = Name;                                                       \
+  [[maybe_unused]] static constexpr const char* zunClassName = #Name "::"; \
+  static inline constinit Zun::TypeInfo zunType{#Namespace "::" #Name};    \
+  static Zun::Impl::Rank<0> zunCount(Zun::Impl::Rank<0>);                  \
   static void zunDescribe(Zun::Impl::Index<0>);
 
 #define ZUN_IMPL_TYPE(Namespace, Name, storage)                 \
