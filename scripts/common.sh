@@ -23,5 +23,5 @@ need_packages() {
 build() {
   need_packages g++ cmake ninja-build rapidjson-dev "${@:2}"
   cmake -S "$root" --preset "$1" --log-level=WARNING >/dev/null
-  cmake --build "$root/build/$1"
+  cmake --build "$root/build/$1" | sed -u '/Re-checking globbed\|^ninja: no work to do/d'
 } >&2 </dev/null

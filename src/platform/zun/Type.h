@@ -106,6 +106,7 @@ struct TypeAlias {
 
 }  // namespace Zun
 
+// The last two declarations open the overload sets that each attribute adds to.
 #define ZUN_IMPL_NAMED(Namespace, Name)                                    \
  public:                                                                   \
   using Self = Name;                                                       \
