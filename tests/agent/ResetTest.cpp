@@ -65,12 +65,14 @@ TEST_F(Resets, ABadRequestChangesNothingAndIsStillMarked) {
   play("create " + requestPath("Diag/foreign") + " Zun::Dir");
   request("Diag/fapId", moduleRequest(2, 99, 1));
   request("Diag/generation", moduleRequest(2, 3, 0));
+  set(Path::modConfigSlice() + "/A", R"({"moduleConfig": {"128": {}}})");
+  request("Diag/noChip", moduleRequest(2, 128, 1));
   request("Diag/reason", moduleRequest(5, 3, 1));
   request("Diag/type", moduleRequest(2, 3, 1) + R"(, "resetType": 9)");
   wait(5);
   EXPECT_THAT(events(), IsEmpty());
   EXPECT_EQ(state("A"), enabledAt(1));
-  EXPECT_THAT(marks(), ElementsAre("fapId", "generation", "reason", "type"));
+  EXPECT_THAT(marks(), ElementsAre("fapId", "generation", "noChip", "reason", "type"));
 }
 
 TEST_F(Resets, MarksComeFiveSecondsAfterTheRequestersLastAndGoWithTheRequest) {
