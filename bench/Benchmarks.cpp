@@ -190,15 +190,17 @@ BENCHMARK(bootAndSystemReset)->Arg(16)->Arg(fullChassis)->UseManualTime();
 double peakMebibytesOfHost() {
   Chassis chassis;
   populate(chassis, fullChassis, 32);
-  chassis.kill();
+  chassis.host().save();
   chassis.writeFile("scenario", bootAndReset);
-  const std::filesystem::path scenario = chassis.stateDirectory() / "scenario";
+  // A copy, because the chassis holds its own directory.
+  const Host::StateDirectory state("");
+  copy(chassis.stateDirectory(), state.path());
+  const std::filesystem::path scenario = state.path() / "scenario";
   const pid_t child = fork();
   if (child == 0) {
     close(STDOUT_FILENO);
     open("/dev/null", O_WRONLY);
-    execl(QUELVIN_HOST, QUELVIN_HOST, "--state", chassis.stateDirectory().c_str(), scenario.c_str(),
-          nullptr);
+    execl(QUELVIN_HOST, QUELVIN_HOST, "--state", state.path().c_str(), scenario.c_str(), nullptr);
     _exit(EXIT_FAILURE);
   }
   int status = 0;

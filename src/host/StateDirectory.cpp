@@ -1,5 +1,7 @@
 #include "host/StateDirectory.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +28,16 @@ bool writeDurably(const fs::path& path, const Dovel::String& content) {
   return std::fclose(file) == 0 && written;
 }
 
+// The lock is on the directory itself and goes with the descriptor, so a kill leaves none behind.
+int lock(const fs::path& path) {
+  const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) throw failure(path, std::strerror(errno));
+  if (flock(directory, LOCK_EX | LOCK_NB) == 0) return directory;
+  const int error = errno;
+  close(directory);
+  throw failure(path, error == EWOULDBLOCK ? "is in use by another host" : std::strerror(error));
+}
+
 }  // namespace
 
 StateDirectory::StateDirectory(const fs::path& path) : path_(path), temporary_(path.empty()) {
@@ -37,12 +49,15 @@ StateDirectory::StateDirectory(const fs::path& path) : path_(path), temporary_(p
     path_ = pattern;
   } else if (create_directories(path_, error); error) {
     throw failure(path_, error.message());
+  } else {
+    lock_ = lock(path_);
   }
 }
 
 StateDirectory::~StateDirectory() {
   std::error_code ignored;
   if (temporary_) remove_all(path_, ignored);
+  if (lock_ >= 0) close(lock_);
 }
 
 Dovel::Ptr<Zun::Dir> StateDirectory::load() const {
@@ -55,7 +70,8 @@ Dovel::Ptr<Zun::Dir> StateDirectory::load() const {
 }
 
 void StateDirectory::save(const Zun::Dir& root) const {
-  const fs::path draft = stateFile() += Zun::text(".", getpid());
+  // Always the same name, so that the draft of a killed host goes with the next save.
+  const fs::path draft = stateFile() += ".draft";
   unlink(draft.c_str());
   if (!writeDurably(draft, Zun::Json::saveTree(root) + '\n') ||
       std::rename(draft.c_str(), stateFile().c_str()) != 0) {

@@ -9,8 +9,8 @@ namespace Host {
 /// What outlives a run. Every operation throws `Zun::Error` when it fails.
 class StateDirectory {
  public:
-  /// Makes the directory if it is missing. An empty path asks for a temporary one, which goes with
-  /// this object.
+  /// Makes the directory if it is missing, and holds it against other hosts while this object
+  /// lives. An empty path asks for a temporary one, which needs no lock and goes with this object.
   explicit StateDirectory(const std::filesystem::path& path);
   StateDirectory(const StateDirectory&) = delete;
   StateDirectory& operator=(const StateDirectory&) = delete;
@@ -28,6 +28,7 @@ class StateDirectory {
 
   std::filesystem::path path_;
   bool temporary_;
+  int lock_ = -1;
 };
 
 }  // namespace Host

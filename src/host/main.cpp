@@ -19,6 +19,7 @@ struct CommandLine {
   Host::Options options;
   int traceLevel = Zun::TraceHelper::off;
   String scenario;
+  bool help = false;
 };
 
 template <class T>
@@ -39,7 +40,10 @@ CommandLine parseCommandLine(std::span<char*> words) {
       if (++index < words.size() && *words[index]) return words[index];
       throw Zun::Error(Zun::text(word, " needs a value"));
     };
-    if (word == "--state") {
+    if (word == "--help") {
+      parsed.help = true;
+      return parsed;
+    } else if (word == "--state") {
       parsed.options.stateDirectory = value();
     } else if (word == "--cell") {
       parsed.options.cellId = numberFor<std::uint16_t>(word, value(), 1, UINT16_MAX);
@@ -76,7 +80,12 @@ int main(int argc, char** argv) {
   // In step with stdio, std::cin would take a read error for the end of the scenario.
   std::ios::sync_with_stdio(false);
   try {
-    run(parseCommandLine({argv, static_cast<std::size_t>(argc)}));
+    const CommandLine commandLine = parseCommandLine({argv, static_cast<std::size_t>(argc)});
+    if (commandLine.help) {
+      std::cout << usage << '\n';
+    } else {
+      run(commandLine);
+    }
     return 0;
   } catch (const Zun::Error& error) {
     std::cerr << Zun::singleLine(error.what()) << '\n';

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -21,19 +23,27 @@ std::filesystem::path fileOf(const char* name) {
   return Platform::environment().statePath(Cell::path(Zun::text("dma/", name), Cell::own));
 }
 
+// Returns 0 or the error number. Setting the size alone would leave a hole, and on a full disk the
+// first store into a mapped hole is a SIGBUS.
+int reserve(const std::filesystem::path& path, std::size_t size) {
+  std::error_code noDirectory;
+  create_directories(path.parent_path(), noDirectory);
+  if (noDirectory) return noDirectory.value();
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (file < 0) return errno;
+  const int error = posix_fallocate(file, 0, static_cast<off_t>(size));
+  close(file);
+  return error;
+}
+
 }  // namespace
 
 std::uintptr_t dmamem_alloc_func(const char* name, std::size_t size, const char* owner, int) {
   TRACE_PLAIN(3, "dmamem_alloc_func ", name, " for ", owner);
   const std::filesystem::path path = fileOf(name);
-  std::error_code ignored;  // A missing directory fails the open below.
-  create_directories(path.parent_path(), ignored);
-  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (file < 0) return 0;
-  const auto wanted = static_cast<off_t>(size);
-  const bool allocated = lseek(file, 0, SEEK_END) >= wanted || ftruncate(file, wanted) == 0;
-  close(file);
-  return allocated ? 1 : 0;
+  const int error = reserve(path, size);
+  if (error) TRACE_PLAIN(0, path.native(), ": cannot be made: ", std::strerror(error));
+  return error ? 0 : 1;
 }
 
 void* dmamem_map(const char* name, int writable, std::size_t offset, std::size_t length) {

@@ -20,7 +20,8 @@ struct Manager {
 
 }  // namespace dmamem_lib
 
-/// Finds the cell or makes it, zero-filled. Returns 0 on failure.
+/// Finds the cell or makes it, zero-filled and with its space reserved. On failure it traces the
+/// path and the reason, and returns 0.
 std::uintptr_t dmamem_alloc_func(const char* name, std::size_t size, const char* owner, int flags);
 
 /// Maps `length` bytes of the cell from `offset` on; a length of 0 maps all the rest. Returns null

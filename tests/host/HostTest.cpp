@@ -1,8 +1,13 @@
 // The host as its users meet it: the real program, in a process of its own.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
+#include "platform/Dmamem.h"
 #include "support/ChassisTest.h"
 
 namespace QuelvinCentral {
@@ -28,11 +33,12 @@ class HostProgram : public testing::Test {
                                        .c_str());
     return {WEXITSTATUS(status), readFile("output"), readFile("errors")};
   }
+  std::filesystem::path pathOf(const String& name) const { return directory_.path() / name; }
   void writeFile(const String& name, const String& content) {
-    std::ofstream(directory_.path() / name) << content;
+    std::ofstream(pathOf(name)) << content;
   }
   String readFile(const String& name) {
-    return (std::ostringstream() << std::ifstream(directory_.path() / name).rdbuf()).str();
+    return (std::ostringstream() << std::ifstream(pathOf(name)).rdbuf()).str();
   }
   static void expectRefusal(const Outcome& outcome, const String& start) {
     EXPECT_EQ(outcome.status, 2);
@@ -140,6 +146,54 @@ TEST_F(HostProgram, RefusesBadOptionsAndStateFiles) {
     expectRefusal(run("start"), "state/state.json: ");
     EXPECT_EQ(readFile("state/state.json"), torn);
   }
+}
+
+TEST_F(HostProgram, PrintsItsUsageWhenAsked) {
+  const Outcome outcome = runWith("--help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_THAT(outcome.output, StartsWith("usage: quelvin-host "));
+  EXPECT_EQ(outcome.errors, "");
+}
+
+TEST_F(HostProgram, RefusesASecondHostUntilTheFirstIsKilled) {
+  // Its first line shows that it holds the directory.
+  writeFile("first", "show a\nwait 60");
+  std::FILE* first = popen(text("cd '", pathOf("").native(), "' && echo $$ && exec '", QUELVIN_HOST,
+                                "' --real-time --state state first")
+                               .c_str(),
+                           "r");
+  pid_t pid = 0;
+  char opening = 0;
+  ASSERT_EQ(std::fscanf(first, "%d %c", &pid, &opening), 2);
+  expectRefusal(run("start"), "state: is in use");
+  EXPECT_TRUE(is_empty(pathOf("state")));
+
+  kill(pid, SIGKILL);
+  pclose(first);
+  writeFile("state/state.json.draft", "torn");
+  EXPECT_EQ(run("start").status, 0);
+  EXPECT_THAT(
+      std::vector<std::filesystem::path>(std::filesystem::directory_iterator(pathOf("state")), {}),
+      ElementsAre(pathOf("state/state.json")));
+}
+
+TEST_F(HostProgram, SaysWhyTheDmaCellCannotBeMade) {
+  create_directories(pathOf("state/cell/1/dma/QuelvinCentral"));
+  const Outcome outcome =
+      run(text("create ", Chassis::slicePath("A"), " Hardware::Quelvin::Config\nstart"));
+  EXPECT_EQ(outcome.status, 128 + SIGABRT);
+  EXPECT_THAT(outcome.errors, HasSubstr("assertion: dmaAddr\n"));
+  EXPECT_THAT(outcome.errors, HasSubstr("state/cell/1/dma/QuelvinCentral"));
+  EXPECT_THAT(outcome.errors, HasSubstr(std::strerror(EISDIR)));
+}
+
+TEST(DmaCell, HasItsSpaceBeforeTheFirstStore) {
+  const Chassis chassis;
+  ASSERT_NE(dmamem_alloc_func("Cell", 4, "test", 0), 0U);
+  struct stat file {};
+  ASSERT_EQ(stat((chassis.stateDirectory() / "cell/1/dma/Cell").c_str(), &file), 0);
+  EXPECT_EQ(file.st_size, 4);
+  EXPECT_GT(file.st_blocks, 0);
 }
 
 TEST_F(HostProgram, AFailedMountAbortsWithTheAssertionAndTheLatestTraces) {
