@@ -50,6 +50,9 @@ void StageProgression::advance() {
           database_.ensureEntity<Stage::CompletionStatusDir>(inCell(paths_.completionStatus))) {
     completion->completeInstanceIs(Stage::StageInstance::defaultName());
   }
+  // The completion is this cell's own; the other supervisor sees only the upgrade status.
+  const auto upgrade = database_.getEntity<Hux::HuxStatus>(QuelvinCentral::Path::huxStatus);
+  if (upgrade && stageClass_ == Stage::bootClass) upgrade->inProgressIs(false);
 }
 
 void StageProgression::announce(const String& stage) {

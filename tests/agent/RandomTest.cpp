@@ -1,6 +1,9 @@
 // The whole agent under a random life. One seed is always the same run. To choose the seeds:
 //   QUELVIN_FIRST_SEED=1 QUELVIN_SEEDS=10000 build/test/quelvin-tests --gtest_filter='Random.*'
+#include <algorithm>
+#include <array>
 #include <iostream>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -10,18 +13,19 @@
 namespace QuelvinCentral {
 namespace {
 
-// Slot N holds the chip with FapId N. The first three are the redundant ones.
+// Slot N starts with FapId N. Even slots and even FapIds are those of the redundant switchcards.
 constexpr unsigned slotCount = 6;
-constexpr unsigned switchcardCount = 3;
+constexpr unsigned fapIdCount = 12;
 const Names featureAgents = {"Acl", "Qos", "Routing"};
 
 class RandomLife : Chassis {
  public:
   explicit RandomLife(unsigned seed) : random_(seed) {
+    std::iota(fapIdBySlot_.begin(), fapIdBySlot_.end(), 0U);
     watchdogTimeoutIs(2);
     for (const String& agent : featureAgents) listedIs(agent, true);
     for (unsigned slot = 0; slot < slotCount; ++slot) changeCard();
-    start();
+    oneIn(2) ? start() : startAfterUpgrade();
   }
 
   void live() {
@@ -41,7 +45,35 @@ class RandomLife : Chassis {
   bool oneIn(unsigned cases) { return below(cases) == 0; }
   const String& anyFeature() { return featureAgents[below(featureAgents.size())]; }
   static String sliceIn(unsigned slot) { return text("Card", slot); }
-  static bool isSwitchcard(unsigned slot) { return slot < switchcardCount; }
+  static bool isSwitchcard(unsigned slotOrFapId) { return slotOrFapId % 2 == 0; }
+  static unsigned logicalFapOf(unsigned fapId) { return isSwitchcard(fapId) ? 0 : fapId; }
+  bool holdsIncompleteCard(unsigned slot) const {
+    return completeBySlot_.contains(slot) && !completeBySlot_.at(slot);
+  }
+  std::set<String>& requests() { return cells_[cell()].requests; }
+
+  // Some of the complete cards kept forwarding, with one primary in each logical FAP.
+  void startAfterUpgrade() {
+    String restored;
+    std::map<unsigned, unsigned> primaryByLogicalFap;
+    for (const auto& [slot, complete] : completeBySlot_) {
+      if (!complete || oneIn(3)) continue;
+      restored += text(restored.empty() ? "" : ", ", slot);
+      const unsigned id = logicalFapOf(slot);
+      if (!primaryByLogicalFap.contains(id) || oneIn(2)) primaryByLogicalFap[id] = slot;
+    }
+    String primaries;
+    for (const auto& [id, fapId] : primaryByLogicalFap) {
+      primaries += text(primaries.empty() ? "" : ", ", fapId);
+    }
+    writeFile("upgrade.json", text(R"({"QuelvinCentral": {"modIdCol": [)", restored,
+                                   R"(], "primaryFapIdCol": [)", primaries, "]}}"));
+    hitlessReloadIs(true);
+    start();
+    wait(below(3));
+    if (oneIn(3)) restart();
+    host().stages("boot");
+  }
 
   void step() {
     using Action = void (RandomLife::*)();
@@ -49,22 +81,43 @@ class RandomLife : Chassis {
         &RandomLife::changeCard,    &RandomLife::changeCard,    &RandomLife::changeCard,
         &RandomLife::changeFeature, &RandomLife::changeFeature, &RandomLife::writeRequest,
         &RandomLife::writeRequest,  &RandomLife::touchRequest,  &RandomLife::flapPciDevice,
-        &RandomLife::letTimePass,   &RandomLife::letTimePass,   &RandomLife::crash};
+        &RandomLife::letTimePass,   &RandomLife::letTimePass,   &RandomLife::crash,
+        &RandomLife::switchOver};
     (this->*actions[below(std::size(actions))])();
+    if (switchingOver_ && hasTakenOver() && oneIn(3)) {
+      switchingOver_ = false;
+      redundancyModeIs("active");
+    }
+    std::erase_if(incompleteSinceTakeover_,
+                  [&](unsigned slot) { return !holdsIncompleteCard(slot); });
   }
 
   void changeCard() {
     const unsigned slot = below(slotCount);
     if (!completeBySlot_.contains(slot) || oneIn(6)) {
-      Card card = isSwitchcard(slot) ? switchcard : Card{};
-      card.fruGenId = below(2);
-      card.complete = completeBySlot_[slot] = !oneIn(4);
-      addSlice(sliceIn(slot), slot, card);
+      insertCard(slot);
     } else if (oneIn(2)) {
       completeBySlot_.erase(slot);
       removeSlice(sliceIn(slot));
     } else {
       completeIs(sliceIn(slot), completeBySlot_[slot] = !completeBySlot_[slot]);
+    }
+  }
+
+  void insertCard(unsigned slot) {
+    Card card = isSwitchcard(slot) ? switchcard : Card{};
+    card.fruGenId = below(2);
+    card.complete = completeBySlot_[slot] = !oneIn(4);
+    addSlice(sliceIn(slot), fapIdBySlot_[slot], card);
+  }
+
+  // For a spare of its kind, or for the card of another slot.
+  void swapCard() {
+    const unsigned slot = below(slotCount);
+    const unsigned other = below(fapIdCount / 2) * 2 + slot % 2;
+    std::swap(fapIdBySlot_[slot], fapIdBySlot_[other]);
+    for (const unsigned each : {slot, other}) {
+      if (completeBySlot_.contains(each)) insertCard(each);
     }
   }
 
@@ -82,10 +135,10 @@ class RandomLife : Chassis {
   }
 
   String anyModuleRequest() {
-    const unsigned fapId = below(slotCount + 1);
-    const auto config = modConfig(sliceIn(fapId));
+    const unsigned slot = below(slotCount + 1);
+    const auto config = modConfig(sliceIn(slot));
     const unsigned generation = config && !oneIn(5) ? config->initState().runningGenId : 0;
-    return moduleRequest(2 + below(5), fapId, generation);
+    return moduleRequest(2 + below(5), fapIdBySlot_[slot], generation);
   }
 
   String anySystemReset() {
@@ -103,34 +156,54 @@ class RandomLife : Chassis {
   void writeRequest() {
     const String requester = text("Agent", below(2));
     const String name = text(requester, "/", requester, "-", below(3));
-    requests_.insert(name);
+    requests().insert(name);
     request(name, oneIn(2) ? anyModuleRequest() : anySystemReset());
   }
 
   void touchRequest() {
-    if (requests_.empty()) return;
-    const String name = *std::next(requests_.begin(), below(requests_.size()));
+    if (requests().empty()) return;
+    const String name = *std::next(requests().begin(), below(requests().size()));
     if (oneIn(4)) return set(requestPath(name), R"({"initialized": false, "initialized": true})");
     const String withdrawn = oneIn(4) ? name.substr(0, name.find('/')) : name;
-    std::erase_if(requests_, [&](const String& each) { return each.starts_with(withdrawn); });
+    std::erase_if(requests(), [&](const String& each) { return each.starts_with(withdrawn); });
     withdraw(withdrawn);
   }
 
   void flapPciDevice() {
-    const String device = sliceIn(below(switchcardCount)) + "/0";
+    const String device = sliceIn(below(slotCount / 2) * 2) + "/0";
     pciDeviceIs(device, 1);
     pciDeviceDel(device);
   }
 
   void letTimePass() { wait(oneIn(40) ? 185 : below(700) / 100.0); }
 
-  void crash() {
-    kill();
+  void changeThingsUnseen() {
     for (unsigned changes = below(4); changes > 0; --changes) {
-      oneIn(4) ? touchRequest() : changeCard();
+      if (oneIn(4)) {
+        touchRequest();
+      } else {
+        oneIn(3) ? swapCard() : changeCard();
+      }
     }
     wait(below(3));
+  }
+
+  // An agent that dies during a switchover comes back as the standby, and the stages start again.
+  void crash() {
+    kill();
+    changeThingsUnseen();
     start();
+    if (switchingOver_) takeOver();
+  }
+
+  void switchOver() {
+    const bool rebooted = oneIn(2);
+    standBy(rebooted);
+    if (rebooted) cells_.erase(cell());
+    changeThingsUnseen();
+    takeOver();
+    switchingOver_ = true;
+    for (const auto& [slot, complete] : completeBySlot_) incompleteSinceTakeover_.insert(slot);
   }
 
   // Long enough for a system reset, and far too short for the feature agents' time-out.
@@ -143,28 +216,37 @@ class RandomLife : Chassis {
     for (unsigned slot = 0; slot < slotCount; ++slot) {
       if (!modConfig(sliceIn(slot))) continue;
       const ModuleInitState now = state(sliceIn(slot));
-      const ModuleInitState before = std::exchange(lastState_[slot], now);
+      const ModuleInitState before = std::exchange(cells_[cell()].lastState[slot], now);
       EXPECT_TRUE(now == before || now.runningGenId > before.runningGenId)
           << sliceIn(slot) << " went from " << before << " to " << now;
     }
     EXPECT_EQ(json(Path::powerFuse), R"({"powerCycleRequested":{}})");
+    EXPECT_FALSE(rebootRequested());
   }
 
   void checkSettled() {
     Numbers complete;
     Names completeSlices;
     for (const auto& [slot, isComplete] : completeBySlot_) {
-      if (isComplete) complete.push_back(slot), completeSlices.push_back(sliceIn(slot));
+      if (!isComplete) continue;
+      complete.push_back(fapIdBySlot_[slot]);
+      completeSlices.push_back(sliceIn(slot));
     }
-    Numbers enabled;
-    for (const auto& [slot, last] : lastState_) {
-      if (last.enabled) enabled.push_back(slot);
+    std::ranges::sort(complete);
+    Names enabled;
+    for (const auto& [slot, last] : cells_[cell()].lastState) {
+      if (last.enabled) enabled.push_back(sliceIn(slot));
     }
-    EXPECT_EQ(launchedSlices(), completeSlices);
-    EXPECT_EQ(enabled, complete);
+    Names launched = launchedSlices();
+    for (const unsigned slot : incompleteSinceTakeover_) std::erase(launched, sliceIn(slot));
+    EXPECT_EQ(launched, completeSlices);
+    EXPECT_EQ(enabled, completeSlices);
     EXPECT_EQ(warm(), complete);
     checkLogicalFaps(complete);
-    for (const String& name : requests_) {
+    if (switchingOver_ && complete.size() == completeBySlot_.size()) {
+      EXPECT_TRUE(hasTakenOver());
+    }
+    for (const String& name : requests()) {
       EXPECT_THAT(marks(), Contains(name.substr(name.find('/') + 1)));
     }
     if (!complete.empty()) {
@@ -177,24 +259,36 @@ class RandomLife : Chassis {
     for (const auto& [id, group] : roles()) {
       Numbers primaries;
       for (const auto& [fapId, role] : group) {
-        EXPECT_EQ(id, isSwitchcard(fapId) ? 0 : fapId);
+        EXPECT_EQ(id, logicalFapOf(fapId));
         members.push_back(fapId);
         if (role == LogicalFap::primary_) primaries.push_back(fapId);
       }
       ASSERT_EQ(primaries.size(), 1U) << "logical FAP " << id;
       if (id == 0) {
-        EXPECT_EQ(primary(), sliceIn(primaries.front()));
+        const auto slot = std::ranges::find(fapIdBySlot_, primaries.front()) - fapIdBySlot_.begin();
+        EXPECT_EQ(primary(), sliceIn(static_cast<unsigned>(slot)));
       }
     }
+    std::ranges::sort(members);
     EXPECT_EQ(members, complete);
   }
 
+  /// What each supervisor has to itself.
+  struct CellState {
+    std::map<unsigned, ModuleInitState> lastState;
+    std::set<String> requests;
+  };
+
   std::mt19937 random_;
+  /// The entries beyond the last slot are the spares.
+  std::array<unsigned, fapIdCount> fapIdBySlot_{};
   /// The cards that are present.
   std::map<unsigned, bool> completeBySlot_;
-  std::map<unsigned, ModuleInitState> lastState_;
+  /// These cards may keep the launcher entry that the other supervisor made.
+  std::set<unsigned> incompleteSinceTakeover_;
+  std::map<unsigned, CellState> cells_;
   std::set<String> listed_;
-  std::set<String> requests_;
+  bool switchingOver_ = false;
 };
 
 unsigned setting(const char* variable, unsigned standard) {

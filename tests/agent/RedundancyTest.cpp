@@ -133,6 +133,16 @@ TEST_F(ChipRedundancy, ARestartKeepsEveryRoleButReplacesAPrimaryThatVanished) {
                                         R"("fapIdToCopId":{"1":1},"copIdToFapId":{"1":1}})");
 }
 
+TEST_F(ChipRedundancy, ACardSwappedWhileTheAgentWasDownJoinsAndCanTakeOver) {
+  boot();
+  kill();
+  addSlice("Sc2", 9, switchcard);
+  start();
+  EXPECT_EQ(roles(), (Roles{{0, {{1, P}, {9, S}}}}));
+  removeSlice("Sc1");
+  EXPECT_THAT(logs(), newPrimary("Sc2"));
+}
+
 TEST_F(ChipRedundancy, ADepartingChipLeavesACoprocessorIdThatAnotherHasTaken) {
   start();
   for (unsigned fapId = 1; fapId <= 3; ++fapId) addSlice(text("Lc", fapId), fapId, {.copId = 7});

@@ -149,6 +149,33 @@ TEST_F(Resets, AWithdrawnSystemResetLetsTheFeatureAgentsGo) {
   }
 }
 
+TEST_F(Resets, OfTwoSystemResetsOnlyTheLastWithdrawalLetsTheFeatureAgentsGo) {
+  struct Case {
+    String second;
+    String withdrawnFirst;
+    String withdrawnLast;
+  };
+  request("Other/slicesOnly", systemResetOf(R"("featureAgentsReset": false)"));
+  for (const bool restarted : {false, true}) {
+    for (const Case& each :
+         {Case{"Cli/second", "Cli/first", "Cli/second"},
+          Case{"Cli/second", "Cli/second", "Cli/first"}, Case{"Diag/second", "Cli/first", "Diag"},
+          Case{"Diag/second", "Cli", "Diag/second"},
+          Case{"Cli/second", "Other/unfinished", "Cli"}}) {
+      SCOPED_TRACE(text(each.withdrawnFirst, ", ", each.withdrawnLast, ", restarted: ", restarted));
+      host().create(requestPath("Other/unfinished"), "QuelvinCentral::ResetRequest",
+                    text("{", fullSystemReset, "}"));
+      request("Cli/first", fullSystemReset);
+      request(each.second, fullSystemReset);
+      if (restarted) restart();
+      withdraw(each.withdrawnFirst);
+      EXPECT_THAT(launchedFeatures(), IsEmpty());
+      withdraw(each.withdrawnLast);
+      EXPECT_EQ(launchedFeatures(), allFeatures);
+    }
+  }
+}
+
 TEST_F(Resets, ASecondSystemResetStopsItsOwnAgentsTooAndStartsNone) {
   request("Cli/first", systemResetOf(R"("featureAgentResetList": ["Acl"])"));
   wait(1);

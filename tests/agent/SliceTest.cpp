@@ -208,6 +208,33 @@ TEST_F(Restart, KeepsBothWarmWhenTwoSlicesHaveSwappedChips) {
   EXPECT_THAT(warm(), ElementsAre(3, 4));
 }
 
+TEST_F(Restart, KeepsMovedChipsWarmWhenTheirOldSlicesGoOrRunAgain) {
+  boot();
+  kill();
+  addSlice("A", 8);
+  addSlice("B", 9);
+  addSlice("FromA", 3);
+  addSlice("FromB", 4);
+  play("freeze A\nfreeze FromB\nstart\nwait 2");
+  removeSlice("A");
+  EXPECT_THAT(warm(), ElementsAre(3, 4, 9));
+  removeSlice("FromA");
+  removeSlice("FromB");
+  EXPECT_THAT(warm(), ElementsAre(9));
+}
+
+TEST_F(Restart, AResetOfASliceThatGainedASecondChipInventsNoModule) {
+  boot();
+  kill();
+  set(slicePath("A"), R"({"tridentConfig": {"1": {"fapId": 9}}})");
+  start();
+  request("Cli/reload", fullSystemReset);
+  wait(12);
+  EXPECT_THAT(json(Path::modConfigSlice() + "/A"),
+              HasSubstr(R"("moduleConfig":{"3":{"fapId":3,"chipName":"A/0",)"));
+  EXPECT_THAT(warm(), ElementsAre(3, 4));
+}
+
 TEST_F(Restart, ClearsUpAfterCardsThatWentWhileTheAgentWasDown) {
   addSlice("Incomplete", 5);
   addSlice("Foreign", 6);

@@ -12,19 +12,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Records each FapId that leaves the warm modules, however briefly.
+class WarmWatch : public Zun::StateMachine {
+  ZUN_TYPE(QuelvinCentral, WarmWatch)
+  ZUN_INPUT(WarmModules, modules)
+  Numbers withdrawn;
+};
+void WarmWatch::modulesDispatch(const Dovel::Change& change) {
+  const FapId* fapId = change.keyIn(WarmModules::fapAttr);
+  if (fapId && !modules_->fapHas(*fapId)) withdrawn.push_back(fapId->value());
+}
+
 class Switchover : public ChassisTest {
  protected:
   /// Runs the chassis under supervisor 1, and then starts supervisor 2 as the standby.
   void bootAndStandBy() {
     start();
     wait(2);
-    kill(2);
-    set("cell/2/redundancy/status", R"({"mode": "standby", "activeCellId": 1})");
-    start();
-  }
-  void takeOver() {
-    set("cell/2/redundancy/status", R"({"activeCellId": 2, "mode": "switchover"})");
-    host().stages("switchover");
+    standBy();
   }
 };
 
@@ -72,6 +77,88 @@ TEST_F(Switchover, CleansTheInvalidFapIdsAndWaitsForTheValidOnes) {
   wait(3);
   completeIs("Ports", true);
   EXPECT_THAT(events(), Contains("3 stage: switchover ModuleConfigUpdate complete"));
+}
+
+TEST_F(Switchover, EndsWhenTheIncompleteCardThatHeldItIsPulled) {
+  for (const bool chipGoesFirst : {false, true}) {
+    addSlice("Lc5", 5, {.complete = false});
+    standBy();
+    takeOver();
+    request(text("Cli/reload", cell()), fullSystemReset);
+    wait(200);
+    if (chipGoesFirst) set(slicePath("Lc5"), R"({"tridentConfig": {"0": null}})");
+    EXPECT_FALSE(hasTakenOver());
+    removeSlice("Lc5");
+    EXPECT_TRUE(hasTakenOver()) << chipGoesFirst;
+  }
+}
+
+TEST_F(Switchover, EndsAlsoWhenTheAgentIsKilledDuringIt) {
+  addSlice("Lc3", 3);
+  addSlice("Lc5", 5, {.complete = false});
+  bootAndStandBy();
+  takeOver();
+  restart();
+  takeOver();
+  EXPECT_FALSE(hasTakenOver());
+  completeIs("Lc5", true);
+  EXPECT_TRUE(hasTakenOver());
+  EXPECT_EQ(state("Lc3"), enabledAt(1));
+}
+
+TEST_F(Switchover, BackToStoredStateWaitsOnlyForARequestThatWasLeftWaiting) {
+  addSlice("Lc3", 3);
+  addSlice("Lc4", 4);
+  addFeatureAgent("Routing");
+  play("start\nwait 2\nfreeze Routing");
+  request("Diag/parity", moduleRequest(2, 4, 1));
+  withdraw("Diag");
+  for (int turn = 0; turn < 2; ++turn) {
+    standBy();
+    takeOver();
+  }
+  EXPECT_FALSE(hasTakenOver());
+  wait(1);
+  EXPECT_TRUE(hasTakenOver());
+  EXPECT_EQ(state("Lc3"), enabledAt(1));
+  EXPECT_EQ(state("Lc4"), enabledAt(2));
+}
+
+TEST_F(Switchover, LeavesWarmOnlyTheCardsThatStayAndThoseWithoutAGap) {
+  unsigned fapId = 0;
+  for (const char* slice : {"Pulled", "Incomplete", "PulledLate", "Reset", "Stays"}) {
+    addSlice(slice, ++fapId);
+  }
+  addFeatureAgent("Routing");
+  bootAndStandBy();
+  const auto watch = Dovel::make<WarmWatch>();
+  watch->modulesIs(get<WarmModules>(Path::warmModules));
+  removeSlice("Pulled");
+  completeIs("Incomplete", false);
+  takeOver();
+  EXPECT_THAT(warm(), ElementsAre(3, 4, 5));
+  EXPECT_THAT(launchedSlices(), Contains("Incomplete"));
+
+  // No slice agent has reported to this supervisor yet.
+  removeSlice("PulledLate");
+  request("Diag/parity", moduleRequest(2, 4, 1));
+  wait(2);
+  EXPECT_THAT(watch->withdrawn, ElementsAre(1, 2, 3, 4));
+  EXPECT_THAT(warm(), ElementsAre(4, 5));
+}
+
+TEST_F(Switchover, BackToStoredStateRejoinsAChipThatLeftItsLogicalFapMeanwhile) {
+  addSlice("Sc1", 1, switchcard);
+  addSlice("Sc2", 2, switchcard);
+  bootAndStandBy();
+  takeOver();
+  removeSlice("Sc2");
+  standBy();
+  addSlice("Sc2", 2, switchcard);
+  takeOver();
+  EXPECT_EQ(state("Sc2"), enabledAt(1));
+  removeSlice("Sc1");
+  EXPECT_EQ(primary(), "Sc2");
 }
 
 TEST_F(Switchover, WithoutTheFastToggleSkipsTheTimeCriticalStageAndForeignEntries) {
@@ -262,6 +349,19 @@ TEST_F(Upgrade, RestoredChipsComeUpFirstWithTheirRolesAndHoldTheBoot) {
   restart();
   removeSlice("Sc2");
   EXPECT_EQ(primary(), "Sc1");
+}
+
+TEST_F(Upgrade, IsOverForBothSupervisorsWhenTheBootCompletesAndNoSooner) {
+  addSlice("Sc1", 1, switchcard);
+  addSlice("Sc2", 2, switchcard);
+  play("start\nstages switchover");
+  EXPECT_EQ(json(Path::huxStatus), R"({"inProgress":true})");
+  play("stages boot");
+  standBy();
+  takeOver();
+  removeSlice("Sc1");
+  EXPECT_FALSE(rebootRequested());
+  EXPECT_EQ(primary(), "Sc2");
 }
 
 TEST_F(Upgrade, ARestartedAgentDoesNotWaitForChipsThatAreUpAlready) {

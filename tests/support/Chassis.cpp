@@ -35,6 +35,28 @@ void Chassis::restart() {
   start();
 }
 
+void Chassis::standBy(bool rebooted) {
+  const std::uint16_t active = cell();
+  kill(active == 1 ? 2 : 1);
+  if (rebooted) {
+    host_->remove(Cell::prefix(Cell::own));
+    remove_all(stateDirectory() / Cell::prefix(Cell::own));
+  }
+  redundancyModeIs("standby", active);
+  start();
+}
+
+void Chassis::takeOver() {
+  redundancyModeIs("switchover");
+  host_->stages(Stage::switchoverClass);
+}
+
+bool Chassis::hasTakenOver() {
+  const Stage::Paths paths(Stage::switchoverClass, agentName);
+  return get<Stage::AgentStatus>(Cell::path(paths.agentStatus, Cell::own))
+      ->completeStageHas(Stage::moduleConfigUpdate);
+}
+
 void Chassis::writeFile(const String& path, const String& content) const {
   create_directories((stateDirectory() / path).parent_path());
   std::ofstream(stateDirectory() / path) << content;
@@ -78,16 +100,21 @@ void Chassis::hitlessReloadIs(bool inProgress) {
   write<Hux::HuxStatus>(Path::huxStatus, text(R"({"inProgress": )", inProgress, "}"));
 }
 
+void Chassis::redundancyModeIs(const String& mode, std::uint16_t activeCellId) {
+  write<Redundancy::RedundancyStatus>(
+      Cell::path(Redundancy::statusPath, Cell::own),
+      text(R"({"activeCellId": )", activeCellId, R"(, "mode": ")", mode, R"("})"));
+}
+
 void Chassis::pciDeviceIs(const String& device, unsigned bus, unsigned domain) {
   write<Hardware::PciDeviceStatusDir>(
-      Path::pciDeviceStatus(Platform::environment().cellId),
+      Path::pciDeviceStatus(cell()),
       text(R"({"pciDeviceStatus": {")", device, R"(": {"pciDeviceAddr": {"domain": )", domain,
            R"(, "bus": )", bus, R"(, "device": 0, "function": 1}}}})"));
 }
 
 void Chassis::pciDeviceDel(const String& device) {
-  set(Path::pciDeviceStatus(Platform::environment().cellId),
-      text(R"({"pciDeviceStatus": {")", device, R"(": null}})"));
+  set(Path::pciDeviceStatus(cell()), text(R"({"pciDeviceStatus": {")", device, R"(": null}})"));
 }
 
 String Chassis::requestPath(const String& name) {
@@ -165,6 +192,11 @@ Roles Chassis::roles() {
     for (const auto& [fapId, role] : group->fapRole()) members[fapId.value()] = role;
   }
   return roles;
+}
+
+bool Chassis::rebootRequested() {
+  return get<Stage::FatalError>(Path::fatalError())->requestReboot() !=
+         Stage::FatalError::ResetMode::none;
 }
 
 }  // namespace QuelvinCentral

@@ -45,9 +45,17 @@ class Chassis {
   void play(const String& scenario);
   void start() { host_->start(); }
   void wait(Zun::Seconds seconds) { host_->wait(seconds); }
+  static std::uint16_t cell() { return Platform::environment().cellId; }
   /// Kills the agent. A new run begins at time 0, on the stored state, with no agent started.
-  void kill(std::uint16_t cellId = 1);
+  void kill(std::uint16_t cellId = cell());
   void restart();
+  /// Kills the agent, and starts the other supervisor's as the standby. A supervisor that was
+  /// `rebooted` has lost its cell's state.
+  void standBy(bool rebooted = false);
+  /// Starts the switchover stages on the standby.
+  void takeOver();
+  /// Whether this run has completed the last of them.
+  bool hasTakenOver();
 
   const std::filesystem::path& stateDirectory() const { return directory_.path(); }
   /// Into the state directory.
@@ -71,6 +79,7 @@ class Chassis {
   void thaw(const String& agent) { host_->frozenIs(agent, false); }
   void watchdogTimeoutIs(Zun::Seconds timeout);
   void hitlessReloadIs(bool inProgress);
+  void redundancyModeIs(const String& mode, std::uint16_t activeCellId = cell());
   void pciDeviceIs(const String& device, unsigned bus, unsigned domain = 0);
   void pciDeviceDel(const String& device);
 
@@ -99,6 +108,7 @@ class Chassis {
   Names entriesOf(const String& directory);
   Names marks();
   Roles roles();
+  bool rebootRequested();
   String primary() { return get<PrimaryInfo>(Path::primaryInfo)->sliceId(); }
 
  private:

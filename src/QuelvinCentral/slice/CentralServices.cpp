@@ -32,13 +32,20 @@ bool CentralSm::isKeptWarm(FapId fapId) const {
   return false;
 }
 
+bool CentralSm::isChipOfAnother(FapId fapId, const String& slice) const {
+  const SliceInfoCol& records = *inputs_.sliceInfoCol;
+  return records.slice(slice).fapId != fapId && records.fapIdToSliceHas(fapId);
+}
+
 void CentralSm::doSystemStatusDel(const String& slice) {
   if (!initialized_) return;
   TRACE(0, " Slice: ", slice);
   const Ptr<LogicalFap::FapIdNotifyingSet> warm = sliceToFapMap(slice);
   if (!warm) return;
   TRACE(6, " Removing slice: ", slice, " from warmModules");
-  for (const FapId fapId : warm->fapId()) inputs_.warmModules->fapDel(fapId);
+  for (const FapId fapId : warm->fapId()) {
+    if (!isChipOfAnother(fapId, slice)) inputs_.warmModules->fapDel(fapId);
+  }
   sliceToFapMapDel(slice);
 }
 

@@ -23,10 +23,7 @@ void CentralSm::handleInitialized() {
   cleanupStaleSlices();
   for (const auto& [name, entity] : *hwConfigDir_) handleSlice(name);
   initialized_ = true;
-  // A slice that was shut down in the pass above could not withdraw its warm modules yet.
-  for (const auto& [name, slice] : sliceSm()) {
-    if (sliceToFapMapHas(name) && !slice->isInService()) doSystemStatusDel(name);
-  }
+  withdrawOrphanedWarmModules();
 
   resetRootDirSmIs(inputs_.timerWheel);
   const auto ready = Dovel::make<ModStatusReady>();
@@ -42,8 +39,6 @@ void CentralSm::cleanupStaleSlices() {
     const auto modConfig = Dovel::cast<ModuleConfigDir>(entity);
     if (!modConfig || hwConfigOf(name) || !modConfig->initState().enabled) continue;
     TRACE(3, " Cleaning up stale slice: ", name);
-    for (const auto& [fapId, module] : modConfig->moduleConfig())
-      inputs_.warmModules->fapDel(fapId);
     ModuleInitState state = modConfig->initState();
     state.enabled = false;
     state.runningGenIdInc(1);
@@ -54,6 +49,16 @@ void CentralSm::cleanupStaleSlices() {
     if (hwConfigOf(name)) continue;
     TRACE(3, " ", "Cleaning up stale launcherConfigDir entry: ", name);
     inputs_.launcherConfigDir->deleteEntity(name);
+  }
+}
+
+// The warm modules outlive both the agent and its supervisor, but the record of who published them
+// does not. So they are judged by the slices that exist now, and by nothing stored in this cell.
+void CentralSm::withdrawOrphanedWarmModules() {
+  for (const FapId fapId : inputs_.warmModules->fap()) {
+    if (inputs_.sliceInfoCol->fapIdToSliceHas(fapId) || isKeptWarm(fapId)) continue;
+    TRACE(3, " Removing FapId ", fapId, " from warmModules");
+    inputs_.warmModules->fapDel(fapId);
   }
 }
 

@@ -70,6 +70,9 @@ class CentralSm : public Zun::StateMachine {
   Ptr<const ModuleStatusDir> getModStatusDir(const String& slice) const;
   /// Whether the FapId is in the set of any slice.
   bool isKeptWarm(FapId fapId) const;
+  /// A slice whose card was swapped publishes the old chip until its next generation runs. If that
+  /// chip has moved to another slice, only that one may withdraw it.
+  bool isChipOfAnother(FapId fapId, const String& slice) const;
   /// These two withdraw a slice's warm modules and its coprocessors. Both do nothing during the
   /// first pass.
   void doSystemStatusDel(const String& slice);
@@ -90,6 +93,7 @@ class CentralSm : public Zun::StateMachine {
  private:
   void handleInitialized();
   void cleanupStaleSlices();
+  void withdrawOrphanedWarmModules();
   void handleSlice(const String& name);
   void handleModStatusReady(const String& name);
   /// Empty when the entry is missing or foreign.

@@ -44,4 +44,11 @@ void QCResetRootDirSm::handleAgentResetDir(const String& name) {
   }
 }
 
+bool QCResetRootDirSm::holdsFeatureAgents() const {
+  for (const auto& [name, requester] : agentResetRequestSm()) {
+    if (requester->holdsFeatureAgents()) return true;
+  }
+  return false;
+}
+
 }  // namespace QuelvinCentral

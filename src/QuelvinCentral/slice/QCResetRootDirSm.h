@@ -16,6 +16,8 @@ class QCResetRootDirSm : public Zun::StateMachine {
 
   /// Makes the directory machines that are missing. It runs no request again.
   void handleAgentResetDir();
+  /// Whether any request of any requester needs the feature agents stopped.
+  bool holdsFeatureAgents() const;
 
  private:
   void handleInitialized();

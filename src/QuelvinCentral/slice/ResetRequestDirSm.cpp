@@ -1,5 +1,7 @@
 #include "QuelvinCentral/slice/ResetRequestDirSm.h"
 
+#include "QuelvinCentral/slice/CentralSm.h"
+
 ZUN_UNIT(QuelvinCentralAgent)
 
 namespace QuelvinCentral {
@@ -52,14 +54,27 @@ void ResetRequestDirSm::handleResetDir(const String& name) {
 void ResetRequestDirSm::withdraw(const String& name) {
   if (resetRequestSm(name)) {
     TRACE_IN("handleResetDir", 6, " Delete ResetRequest state machine ", name);
-    // No deferred deletion will come to let the feature agents go.
-    if (resetRequestSmDel(name)->raisedInReset()) featureAgentRunnability_->inResetIs(false);
+    if (resetRequestSmDel(name)->holdsFeatureAgents()) releaseFeatureAgentsUnlessHeld();
   } else {
     TRACE_IN("handleResetDir", 6, " Null entity, skipping notification");
   }
   deleteRequestDel(name);
   resetStatus_->handledReqDel(name);
   localHandledReqDel(name);
+}
+
+// A withdrawn request gets no deferred deletion to let the feature agents go. It has left the tree
+// by now, alone or with its directory, so only the other requests are asked.
+void ResetRequestDirSm::releaseFeatureAgentsUnlessHeld() {
+  const Ptr<QCResetRootDirSm>& root = central_->resetRootDirSm();
+  if (!root || !root->holdsFeatureAgents()) featureAgentRunnability_->inResetIs(false);
+}
+
+bool ResetRequestDirSm::holdsFeatureAgents() const {
+  for (const auto& [name, machine] : resetRequestSm()) {
+    if (machine->holdsFeatureAgents()) return true;
+  }
+  return false;
 }
 
 void ResetRequestDirSm::doRequestDel(const String& name) {
@@ -89,9 +104,7 @@ void ResetRequestDirSm::cleanup() {
     TRACE(6, " Cleaning up: ", name);
     resetStatus_->handledReqDel(name);
   }
-  for (const auto& [name, machine] : resetRequestSm()) {
-    if (machine->raisedInReset()) featureAgentRunnability_->inResetIs(false);
-  }
+  if (holdsFeatureAgents()) releaseFeatureAgentsUnlessHeld();
 }
 
 }  // namespace QuelvinCentral

@@ -27,12 +27,15 @@ class ResetRequestDirSm : public Zun::StateMachine {
 
   /// The request has finished. Puts off the deletion of all the finished ones.
   void doRequestDel(const String& name);
+  /// Whether any of this requester's requests needs the feature agents stopped.
+  bool holdsFeatureAgents() const;
 
  private:
   void handleInitialized();
   void handleResetDir();
   void handleResetDir(const String& name);
   void withdraw(const String& name);
+  void releaseFeatureAgentsUnlessHeld();
   void handleTimeout();
   void cleanup();
 

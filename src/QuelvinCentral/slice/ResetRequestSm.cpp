@@ -95,7 +95,7 @@ void ResetRequestSm::doModuleReset(const String& sliceName, bool quickExit) {
   for (const auto& [fapId, module] : modConfig.moduleConfig()) {
     if (fapId != target.fapId) Zun::log(QUELVIN_MODULE_RESET, module.chipName, siblingCause);
   }
-  central_->doSystemStatusDel(sliceName);
+  slice->withdrawWarmModules();
   slice->doReset(slice->isInService(), quickExit);
 }
 
@@ -130,10 +130,10 @@ void ResetRequestSm::stopFeatureAgents() {
   for (const String& agent : resetRequest_->featureAgentExcludeList()) {
     gate.featureAgentExcludeListIs(agent);
   }
+  holdsFeatureAgents_ = true;
   if (gate.inReset()) {
     gate.overlappingResetsIs(gate.overlappingResets() + 1);
   } else {
-    raisedInReset_ = true;
     gate.inResetIs(true);
   }
 }
@@ -147,7 +147,7 @@ void ResetRequestSm::handleTimeout() {
       TRACE(8, " ", sliceName, ": Skip slice reset");
       continue;
     }
-    central_->doSystemStatusDel(sliceName);
+    slice->withdrawWarmModules();
     slice->doReset(slice->isInService(), false);
   }
   resetRequestDirSm_->doRequestDel(name_);
@@ -155,8 +155,8 @@ void ResetRequestSm::handleTimeout() {
 
 bool ResetRequestSm::restartsFeatureAgents() const {
   // The requester may have rewritten its fields since they were acted on.
-  return raisedInReset_ || (resetRequest_->resetType() == ResetType::systemReset &&
-                            resetRequest_->featureAgentsReset());
+  return holdsFeatureAgents_ || (resetRequest_->resetType() == ResetType::systemReset &&
+                                 resetRequest_->featureAgentsReset());
 }
 
 String ResetRequestSm::describe() const {

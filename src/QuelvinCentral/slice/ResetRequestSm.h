@@ -26,8 +26,8 @@ class ResetRequestSm : public Zun::StateMachine {
   void handleReset();
 
   bool initialized() const { return initialized_; }
-  /// This request raised the gate's `inReset`, so however it ends, its end must lower it.
-  bool raisedInReset() const { return raisedInReset_; }
+  /// This request was accepted and needs the gate's `inReset` raised, whichever request raised it.
+  bool holdsFeatureAgents() const { return holdsFeatureAgents_; }
   bool restartsFeatureAgents() const;
 
  private:
@@ -48,7 +48,7 @@ class ResetRequestSm : public Zun::StateMachine {
   ResetRequestDirSm* resetRequestDirSm_;
   CentralSm* central_;
   Ptr<FeatureAgentRunnability> featureAgentRunnability_;
-  bool raisedInReset_ = false;
+  bool holdsFeatureAgents_ = false;
   bool initialized_ = false;
 };
 

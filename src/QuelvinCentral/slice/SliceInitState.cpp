@@ -40,6 +40,8 @@ void SliceSm::doReset(bool enable, bool quickExit) {
 }
 
 void SliceSm::rewriteModuleConfig() {
+  // No chip is recorded from a configuration that has several, so there is nothing to write.
+  if (hasUsableConfig() && !inputs_.sliceInfoCol->sliceHas(name())) return;
   modConfigDir_->moduleConfigDelAll();
   if (hasUsableConfig()) {
     TRACE_IN("doReset", 0, " Resetting module: ", fapId_);

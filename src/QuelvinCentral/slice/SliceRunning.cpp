@@ -78,19 +78,14 @@ void SliceSm::publishWarmModules() {
   if (!previous) return;
   // What is in no slice's set any more could never be withdrawn later.
   for (const FapId fapId : previous->fapId()) {
-    if (!warm->fapIdHas(fapId) && !centralSm()->isKeptWarm(fapId)) warmModules_->fapDel(fapId);
+    if (warm->fapIdHas(fapId) || centralSm()->isChipOfAnother(fapId, name())) continue;
+    if (!centralSm()->isKeptWarm(fapId)) warmModules_->fapDel(fapId);
   }
 }
 
-// The warm modules outlive the agent, but its record of who published them does not. Without this,
-// a slice that is never seen running again after a restart would stay warm for ever.
-void SliceSm::adoptWarmModules() {
-  if (!isInService()) return;
-  const auto warm = LogicalFap::fapIdNotifyingSetFactory();
-  for (const auto& [fapId, module] : modConfigDir_->moduleConfig()) {
-    if (warmModules_->fapHas(fapId)) warm->fapIdIs(fapId);
-  }
-  if (!warm->fapId().empty()) centralSm()->sliceToFapMapIs(name(), warm);
+void SliceSm::withdrawWarmModules() {
+  centralSm()->doSystemStatusDel(name());
+  if (inputs_.sliceInfoCol->fapIdToSlice(fapId_) == name()) warmModules_->fapDel(fapId_);
 }
 
 }  // namespace QuelvinCentral

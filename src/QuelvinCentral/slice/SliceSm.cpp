@@ -41,6 +41,7 @@ void SliceSm::handleInitialized() {
   centralStatusIs(central.centralStatus);
   stageStatus_ = central.stageStatus;
   powerOffConfigDir_ = central.powerOffConfigDir;
+  for (const auto& [key, chip] : hwConfig_->tridentConfig()) initialFapIds_.insert(chip->fapId());
 
   // The barrier answers a new request entry with an aggregate entry before the write returns.
   featureAgentModConfig_ = central.featureAgentModConfigDir->featureAgentModConfigIs(name());
@@ -64,7 +65,6 @@ void SliceSm::handleSliceMountComplete() {
   initialized_ = true;
   centralSm()->doShadowInfoSetup();
   centralSm()->doShadowRunningGenIdUpdate(featureAgentModConfig_->initState().runningGenId);
-  adoptWarmModules();
   handleConfigComplete();
 }
 
@@ -145,7 +145,18 @@ void SliceSm::doEnabledSlice() {
                         central.powerFuse);
   }
   // A module that an earlier run left enabled on this very hardware keeps forwarding undisturbed.
-  if (!modConfigDir_->initState().enabled || !configMatches) doReset(true, false);
+  if (!modConfigDir_->initState().enabled || !configMatches) {
+    doReset(true, false);
+  } else if (featureAgentModConfig_->initState().runningGenId <=
+             modConfigDir_->initState().runningGenId) {
+    // No new generation will come to end the stage's wait.
+    stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId_);
+  }
+  // An enabled stored state says nothing of membership: the card may have been swapped since, or
+  // have left its logical FAP under the other supervisor.
+  if (!isMemberOfLogicalFap()) {
+    inputs_.sliceUpdateEventCol->eventIs(name(), SliceUpdateEvent::enabled);
+  }
 
   inputs_.featureAgentRunnability->startedIs(true);
   TRACE(2, " Starting slice agent: ", name());
@@ -183,6 +194,12 @@ bool SliceSm::storedConfigMatches() const {
   return false;
 }
 
+bool SliceSm::isMemberOfLogicalFap() const {
+  if (!inputs_.logicalFapInfo) return false;
+  const auto logicalFap = inputs_.logicalFapInfo->logicalFap(logicalFapId_);
+  return logicalFap && logicalFap->fapRoleHas(fapId_);
+}
+
 bool SliceSm::isInService() const {
   return modConfigDir_ && (modConfigDir_->initState().enabled || enabled_);
 }
@@ -206,11 +223,12 @@ void SliceSm::doSliceShutdown() {
   // The slice agent is about to fall silent, and that is no fault of the card.
   watchdogMonitorSmDel();
 
+  // While the records still say whose the FapId is.
+  withdrawWarmModules();
   SliceInfoCol& records = *inputs_.sliceInfoCol;
   records.sliceDel(name());
   if (records.fapIdToSlice(fapId_) == name()) records.fapIdToSliceDel(fapId_);
   centralSm()->doAggrCopStatusDel(name());
-  centralSm()->doSystemStatusDel(name());
   centralSm()->sliceToFapMaskDel(name());
 
   TRACE(2, " Stopping slice agent: ", name());
@@ -218,6 +236,11 @@ void SliceSm::doSliceShutdown() {
   if (stageStatus_) {
     TRACE(2, " Removing pending FapId: ", fapId_);
     stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId_);
+    // A switchover also waits for the chips of an incomplete card, which were never recorded.
+    for (const auto& [key, chip] : hwConfig_->tridentConfig()) {
+      stageStatus_->pendingModuleConfigUpdateFapIdDel(chip->fapId());
+    }
+    for (const FapId fapId : initialFapIds_) stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId);
   }
 }
 

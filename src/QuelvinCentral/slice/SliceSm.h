@@ -62,6 +62,9 @@ class SliceSm : public Zun::StateMachine {
   /// Moves the slice to its next generation. A disabling state reaches the slice agent at once, an
   /// enabling one when the feature agents have reached it.
   void doReset(bool enable, bool quickExit);
+  /// Withdraws the warm modules that the slice has published, and its own FapId, which an earlier
+  /// run or the other supervisor may have left warm.
+  void withdrawWarmModules();
   /// Asks for the card to be switched off, if it has power control.
   void doPowerOff(FapId fapId, const String& reason);
 
@@ -81,6 +84,7 @@ class SliceSm : public Zun::StateMachine {
   void recordChip(const Hardware::Quelvin::TridentConfig& chip);
   void doEnabledSlice();
   bool storedConfigMatches() const;
+  bool isMemberOfLogicalFap() const;
   bool needsDisabling() const;
   void doSliceShutdown();
 
@@ -100,7 +104,6 @@ class SliceSm : public Zun::StateMachine {
   void handleSliceRunning();
   void publishCoprocessors(std::uint32_t runningGenId);
   void publishWarmModules();
-  void adoptWarmModules();
 
   const Inputs inputs_;
   FapId fapId_;
@@ -113,6 +116,8 @@ class SliceSm : public Zun::StateMachine {
   Ptr<QCConfig> centralConfig_;
   Ptr<CardHealth::PowerOffConfigDir> powerOffConfigDir_;
   Ptr<StageStatus> stageStatus_;
+  /// The chips that a takeover may wait for. The configuration can lose them before it goes.
+  Zun::Set<FapId> initialFapIds_;
   bool enabled_ = false;
   /// `doEnabledSlice` has run since the last shutdown. `enabled_` does not say that, because a
   /// reset also sets it for a slice that an earlier run left enabled and this one has not allowed
