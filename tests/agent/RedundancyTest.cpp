@@ -143,6 +143,18 @@ TEST_F(ChipRedundancy, ACardSwappedWhileTheAgentWasDownJoinsAndCanTakeOver) {
   EXPECT_THAT(logs(), newPrimary("Sc2"));
 }
 
+TEST_F(ChipRedundancy, ASwappedPrimaryJoinsAlsoWhenAStoredRequestResetsItAtOnce) {
+  boot();
+  addSlice("Sc3", 3, switchcard);
+  addFeatureAgent("Routing");
+  kill();
+  addSlice("Sc1", 9, switchcard);
+  resetModule("Sc1", 9);
+  start();
+  EXPECT_THAT(logs(), Contains(HasSubstr("Switch Sc1/0 restarting")));
+  EXPECT_EQ(roles(), (Roles{{0, {{2, P}, {3, S}, {9, S}}}}));
+}
+
 TEST_F(ChipRedundancy, ADepartingChipLeavesACoprocessorIdThatAnotherHasTaken) {
   start();
   for (unsigned fapId = 1; fapId <= 3; ++fapId) addSlice(text("Lc", fapId), fapId, {.copId = 7});
@@ -158,7 +170,9 @@ TEST_F(ChipRedundancy, ADepartingSliceLeavesAFapIdThatAnotherHasTaken) {
   boot();
   completeIs("Sc2", false);
   addSlice("Moved", 2, switchcard);
+  wait(2);
   removeSlice("Sc2");
+  EXPECT_THAT(warm(), ElementsAre(1, 2));
   removeSlice("Sc1");
   EXPECT_THAT(logs(), newPrimary("Moved"));
 }

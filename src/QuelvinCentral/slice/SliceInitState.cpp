@@ -62,9 +62,11 @@ void SliceSm::postUpdateEvent(bool wasEnabled, bool enable) {
 }
 
 bool SliceSm::isPrimaryWithTwin() const {
-  if (!inputs_.primaryInfo || !inputs_.logicalFapInfo) return false;
+  // The primary record may still name this slice for a card that has been swapped, and a `reset`
+  // would replace the `enabled` event that the new chip has waiting.
+  if (!inputs_.primaryInfo || !isMemberOfLogicalFap()) return false;
   const auto logicalFap = inputs_.logicalFapInfo->logicalFap(logicalFapId_);
-  return inputs_.primaryInfo->sliceId() == name() && logicalFap && logicalFap->fapRole().size() > 1;
+  return inputs_.primaryInfo->sliceId() == name() && logicalFap->fapRole().size() > 1;
 }
 
 void SliceSm::setFeatureAgentInitState(const ModuleInitState& state) {
