@@ -226,12 +226,12 @@ TEST_F(Restart, KeepsMovedChipsWarmWhenTheirOldSlicesGoOrRunAgain) {
 TEST_F(Restart, AResetOfASliceThatGainedASecondChipInventsNoModule) {
   boot();
   kill();
-  set(slicePath("A"), R"({"tridentConfig": {"1": {"fapId": 9}}})");
+  set(slicePath("A"), R"({"fruGenId": 1, "tridentConfig": {"1": {"fapId": 9}}})");
   start();
   request("Cli/reload", fullSystemReset);
   wait(12);
   EXPECT_THAT(json(Path::modConfigSlice() + "/A"),
-              HasSubstr(R"("moduleConfig":{"3":{"fapId":3,"chipName":"A/0",)"));
+              HasSubstr(R"("fruGenId":0,"moduleConfig":{"3":{"fapId":3,"chipName":"A/0",)"));
   EXPECT_THAT(warm(), ElementsAre(3, 4));
 }
 

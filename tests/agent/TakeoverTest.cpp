@@ -126,7 +126,7 @@ TEST_F(Switchover, BackToStoredStateWaitsOnlyForARequestThatWasLeftWaiting) {
 
 TEST_F(Switchover, LeavesWarmOnlyTheCardsThatStayAndThoseWithoutAGap) {
   unsigned fapId = 0;
-  for (const char* slice : {"Pulled", "Incomplete", "PulledLate", "Reset", "Stays"}) {
+  for (const char* slice : {"Pulled", "Incomplete", "PulledLate", "Reset", "Stays", "Silent"}) {
     addSlice(slice, ++fapId);
   }
   addFeatureAgent("Routing");
@@ -136,14 +136,18 @@ TEST_F(Switchover, LeavesWarmOnlyTheCardsThatStayAndThoseWithoutAGap) {
   removeSlice("Pulled");
   completeIs("Incomplete", false);
   takeOver();
-  EXPECT_THAT(warm(), ElementsAre(3, 4, 5));
+  EXPECT_THAT(warm(), ElementsAre(3, 4, 5, 6));
   EXPECT_THAT(launchedSlices(), Contains("Incomplete"));
 
   // No slice agent has reported to this supervisor yet.
   removeSlice("PulledLate");
   request("Diag/parity", moduleRequest(2, 4, 1));
+  freeze("Silent");
   wait(2);
   EXPECT_THAT(watch->withdrawn, ElementsAre(1, 2, 3, 4));
+  EXPECT_THAT(warm(), ElementsAre(4, 5, 6));
+  request("Cli/reload", fullSystemReset);
+  wait(12);
   EXPECT_THAT(warm(), ElementsAre(4, 5));
 }
 
