@@ -1,6 +1,8 @@
 #include "host/Scenario.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace Host {
 namespace {
@@ -99,7 +101,7 @@ void playScenario(Supervisor& supervisor, std::istream& source, const String& na
       step += line;
     }
   }
-  if (source.bad()) throw Zun::Error(name + ": cannot be read");
+  if (source.bad()) throw Zun::Error(name + ": cannot be read: " + std::strerror(errno));
   playPending();
 }
 

@@ -46,13 +46,23 @@ void StageProgression::advance() {
   }
   announce("");
   agentStatusDel();
+  markComplete();
+  // The completion is this cell's own; the other supervisor sees only the upgrade status. An
+  // upgrade belongs to the supervisor that reloads, so a standby's boot leaves it alone.
+  const auto upgrade = database_.getEntity<Hux::HuxStatus>(QuelvinCentral::Path::huxStatus);
+  const auto redundancy =
+      database_.getEntity<Redundancy::RedundancyStatus>(inCell(Redundancy::statusPath));
+  if (upgrade && stageClass_ == Stage::bootClass && redundancy &&
+      redundancy->mode() == Redundancy::RedundancyMode::active) {
+    upgrade->inProgressIs(false);
+  }
+}
+
+void StageProgression::markComplete() {
   if (const auto completion =
           database_.ensureEntity<Stage::CompletionStatusDir>(inCell(paths_.completionStatus))) {
     completion->completeInstanceIs(Stage::StageInstance::defaultName());
   }
-  // The completion is this cell's own; the other supervisor sees only the upgrade status.
-  const auto upgrade = database_.getEntity<Hux::HuxStatus>(QuelvinCentral::Path::huxStatus);
-  if (upgrade && stageClass_ == Stage::bootClass) upgrade->inProgressIs(false);
 }
 
 void StageProgression::announce(const String& stage) {

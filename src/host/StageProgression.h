@@ -23,6 +23,8 @@ class StageProgression : public Zun::Owner {
   const String& stageClass() const { return stageClass_; }
   /// From the first stage, also if the progression has run before.
   void start();
+  /// As the progression's end does, without running a stage.
+  void markComplete();
 
  private:
   void advance();

@@ -92,6 +92,12 @@ void Supervisor::remove(std::string_view path) {
 
 void Supervisor::start() {
   if (agent_) throw Zun::Error("the agent has been started already");
+  // A supervisor that stands by booted long before it can take over, and joined no stage then.
+  const auto redundancy = database_->getEntity<Redundancy::RedundancyStatus>(
+      Cell::path(Redundancy::statusPath, Cell::own));
+  if (redundancy && redundancy->mode() == Redundancy::RedundancyMode::standby) {
+    boot_.markComplete();
+  }
   agent_ = loadAgent();
   agent_->run(database_);
   settle();

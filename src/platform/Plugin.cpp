@@ -25,6 +25,11 @@ void Plugin::Impl::LoaderImpl::loadPlugins(const Dovel::String& kind, const Dove
   }
   for (const fs::path& file : files) {
     TRACE_PLAIN(1, "Loading plug-in ", file.native());
+    // The loader would wait for ever to open a pipe, and fail only later on a device.
+    if (!fs::is_regular_file(file, error)) {
+      TRACE_PLAIN(0, "Cannot load plug-in: ", file.native(), ": not a regular file");
+      continue;
+    }
     void* library = dlopen(file.c_str(), RTLD_NOW);
     if (!library) {
       TRACE_PLAIN(0, "Cannot load plug-in: ", dlerror());

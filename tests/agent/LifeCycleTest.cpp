@@ -1,4 +1,5 @@
 #include <elf.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -16,6 +17,8 @@ class LifeCycle : public ChassisTest {
   QuelvinCentralAgent& agent() { return dynamic_cast<QuelvinCentralAgent&>(*host().agent()); }
   void installPlugin() {
     writeFile("plugins/QuelvinCentralPlugin/broken.so", "not a library");
+    // Opening it would wait for a writer for ever.
+    ASSERT_EQ(mkfifo((stateDirectory() / "plugins/QuelvinCentralPlugin/pipe.so").c_str(), 0600), 0);
     copy_file(RECORDING_PLUGIN, stateDirectory() / "plugins/QuelvinCentralPlugin/recording.so");
   }
 };

@@ -93,6 +93,22 @@ TEST_F(Switchover, EndsWhenTheIncompleteCardThatHeldItIsPulled) {
   }
 }
 
+TEST_F(Switchover, EndsWhenACardWhoseChipWasRewrittenInPlaceRuns) {
+  addSlice("Lc3", 3);
+  addSlice("Lc4", 4);
+  bootAndStandBy();
+  completeIs("Lc4", false);
+  takeOver();
+  set(slicePath("Lc4"),
+      R"({"tridentConfig": {"0": {"fapId": 14, "copId": 14, "logicalFapId": 14}}})");
+  wait(2);
+  EXPECT_FALSE(hasTakenOver());
+  completeIs("Lc4", true);
+  wait(2);
+  EXPECT_TRUE(hasTakenOver());
+  EXPECT_THAT(warm(), ElementsAre(3, 14));
+}
+
 TEST_F(Switchover, EndsAlsoWhenTheAgentIsKilledDuringIt) {
   addSlice("Lc3", 3);
   addSlice("Lc5", 5, {.complete = false});
@@ -366,6 +382,28 @@ TEST_F(Upgrade, IsOverForBothSupervisorsWhenTheBootCompletesAndNoSooner) {
   removeSlice("Sc1");
   EXPECT_FALSE(rebootRequested());
   EXPECT_EQ(primary(), "Sc2");
+}
+
+// The standby booted long before, so the upgrade is not its own.
+TEST_F(Upgrade, CutShortByATakeoverEndsAndLeavesAPrimaryThatCanBeSwitchedOver) {
+  storeIs(R"({"modIdCol": [1, 2], "primaryFapIdCol": [2]})");
+  addSlice("Sc1", 1, switchcard);
+  addSlice("Sc2", 2, switchcard);
+  addSlice("Lc3", 3);
+  start();
+  wait(2);
+  standBy();
+  takeOver();
+  redundancyModeIs("active");
+  wait(2);
+  EXPECT_TRUE(hasTakenOver());
+  EXPECT_THAT(launchedSlices(), ElementsAre("Lc3", "Sc1", "Sc2"));
+  EXPECT_THAT(warm(), ElementsAre(1, 2, 3));
+  EXPECT_EQ(json(Path::huxStatus), R"({"inProgress":true})");
+
+  removeSlice("Sc2");
+  EXPECT_FALSE(rebootRequested());
+  EXPECT_EQ(primary(), "Sc1");
 }
 
 TEST_F(Upgrade, ARestartedAgentDoesNotWaitForChipsThatAreUpAlready) {

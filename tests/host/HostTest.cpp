@@ -136,7 +136,7 @@ TEST_F(HostProgram, RefusesBadOptionsAndStateFiles) {
     expectRefusal(run("start", options), "");
   }
   expectRefusal(runWith("missing"), "missing: ");
-  expectRefusal(runWith("- <."), "-: ");
+  expectRefusal(runWith("- <."), "-: cannot be read: Is a directory");
   expectRefusal(runWith("--cell"), "--cell ");
 
   ASSERT_EQ(run("start").status, 0);

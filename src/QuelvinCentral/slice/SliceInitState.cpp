@@ -115,6 +115,12 @@ void SliceSm::setInitState(const ModuleInitState& state) {
     TRACE(3, " Removing FapId ", fapId, " from pending ModuleConfigUpdate collection");
     stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId);
   }
+  if (state.enabled) releaseInitialFapIds();
+}
+
+// A chip rewritten in place leaves the FapId that a takeover marked pending to nobody.
+void SliceSm::releaseInitialFapIds() {
+  for (const FapId fapId : initialFapIds_) stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId);
 }
 
 void SliceSm::setQuickExitInitState(const ModuleInitState& state) {

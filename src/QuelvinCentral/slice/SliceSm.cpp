@@ -151,6 +151,7 @@ void SliceSm::doEnabledSlice() {
              modConfigDir_->initState().runningGenId) {
     // No new generation will come to end the stage's wait.
     stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId_);
+    releaseInitialFapIds();
   }
   // An enabled stored state says nothing of membership: the card may have been swapped since, or
   // have left its logical FAP under the other supervisor.
@@ -240,7 +241,7 @@ void SliceSm::doSliceShutdown() {
     for (const auto& [key, chip] : hwConfig_->tridentConfig()) {
       stageStatus_->pendingModuleConfigUpdateFapIdDel(chip->fapId());
     }
-    for (const FapId fapId : initialFapIds_) stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId);
+    releaseInitialFapIds();
   }
 }
 

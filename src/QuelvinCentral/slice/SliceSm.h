@@ -97,6 +97,7 @@ class SliceSm : public Zun::StateMachine {
   void handleFeatureAgentInitState();
   void handleInitStateTimeout();
   void setInitState(const ModuleInitState& state);
+  void releaseInitialFapIds();
   void setQuickExitInitState(const ModuleInitState& state);
 
   // SliceRunning.cpp
@@ -116,7 +117,8 @@ class SliceSm : public Zun::StateMachine {
   Ptr<QCConfig> centralConfig_;
   Ptr<CardHealth::PowerOffConfigDir> powerOffConfigDir_;
   Ptr<StageStatus> stageStatus_;
-  /// The chips that a takeover may wait for. The configuration can lose them before it goes.
+  /// The chips that a takeover may wait for. The configuration can lose them, or have them
+  /// rewritten, before it goes; the wait for them ends with an enabled generation or a shutdown.
   Zun::Set<FapId> initialFapIds_;
   bool enabled_ = false;
   /// `doEnabledSlice` has run since the last shutdown. `enabled_` does not say that, because a

@@ -3,6 +3,8 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -144,7 +146,7 @@ rapidjson::Document parseFile(const std::filesystem::path& path) {
   std::error_code error;
   if (!is_regular_file(path, error)) throw Error("not a regular file");
   const std::ifstream file(path, std::ios::binary);
-  if (!file) throw Error("cannot be opened");
+  if (!file) throw Error(text("cannot be opened: ", std::strerror(errno)));
   std::ostringstream content;
   content << file.rdbuf();
   return parse(content.view());
