@@ -72,7 +72,8 @@ class RandomLife : Chassis {
     start();
     wait(below(3));
     if (oneIn(3)) restart();
-    host().stages("boot");
+    // A takeover can cut the upgrade short: the standby booted long before it.
+    oneIn(3) ? switchOver() : host().stages("boot");
   }
 
   void step() {
@@ -81,8 +82,8 @@ class RandomLife : Chassis {
         &RandomLife::changeCard,    &RandomLife::changeCard,    &RandomLife::changeCard,
         &RandomLife::changeFeature, &RandomLife::changeFeature, &RandomLife::writeRequest,
         &RandomLife::writeRequest,  &RandomLife::touchRequest,  &RandomLife::flapPciDevice,
-        &RandomLife::letTimePass,   &RandomLife::letTimePass,   &RandomLife::crash,
-        &RandomLife::switchOver};
+        &RandomLife::rewriteChip,   &RandomLife::letTimePass,   &RandomLife::letTimePass,
+        &RandomLife::crash,         &RandomLife::switchOver};
     (this->*actions[below(std::size(actions))])();
     if (switchingOver_ && hasTakenOver() && oneIn(3)) {
       switchingOver_ = false;
@@ -119,6 +120,20 @@ class RandomLife : Chassis {
     for (const unsigned each : {slot, other}) {
       if (completeBySlot_.contains(each)) insertCard(each);
     }
+  }
+
+  // The card stays in its slot, and its chip comes back under a spare FapId of its kind.
+  void rewriteChip() {
+    const unsigned slot = below(slotCount);
+    if (!completeBySlot_.contains(slot)) return;
+    const unsigned spare = slotCount + below((fapIdCount - slotCount) / 2) * 2 + slot % 2;
+    std::swap(fapIdBySlot_[slot], fapIdBySlot_[spare]);
+    const unsigned fapId = fapIdBySlot_[slot];
+    completeIs(sliceIn(slot), completeBySlot_[slot] = false);
+    set(slicePath(sliceIn(slot)),
+        text(R"({"tridentConfig": {"0": {"fapId": )", fapId, R"(, "copId": )", fapId,
+             R"(, "logicalFapId": )", logicalFapOf(fapId), "}}}"));
+    if (!oneIn(4)) completeIs(sliceIn(slot), completeBySlot_[slot] = true);
   }
 
   void listedIs(const String& agent, bool listed) {
@@ -181,6 +196,8 @@ class RandomLife : Chassis {
     for (unsigned changes = below(4); changes > 0; --changes) {
       if (oneIn(4)) {
         touchRequest();
+      } else if (oneIn(4)) {
+        rewriteChip();
       } else {
         oneIn(3) ? swapCard() : changeCard();
       }
@@ -203,7 +220,9 @@ class RandomLife : Chassis {
     changeThingsUnseen();
     takeOver();
     switchingOver_ = true;
-    for (const auto& [slot, complete] : completeBySlot_) incompleteSinceTakeover_.insert(slot);
+    for (const auto& [slot, complete] : completeBySlot_) {
+      if (!complete) incompleteSinceTakeover_.insert(slot);
+    }
   }
 
   // Long enough for a system reset, and far too short for the feature agents' time-out.
