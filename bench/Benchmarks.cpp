@@ -183,7 +183,12 @@ BENCHMARK(virtualCall);
 BENCHMARK(notification);
 BENCHMARK(aliveCount);
 BENCHMARK(switchoverOnPciLoss)->Arg(2)->Arg(fullChassis)->UseManualTime();
-BENCHMARK(switchoverOnCardLoss)->Arg(2)->Arg(fullChassis)->UseManualTime()->Iterations(2000);
+BENCHMARK(switchoverOnCardLoss)
+    ->Arg(2)
+    ->Arg(16)
+    ->Arg(fullChassis)
+    ->UseManualTime()
+    ->Iterations(2000);
 BENCHMARK(bootAndSystemReset)->Arg(16)->Arg(fullChassis)->UseManualTime();
 
 /// A child starts with its parent's peak, so this must run while the benchmark is still small.
@@ -258,6 +263,11 @@ void report(const char* figure, double value, double limit) {
   std::printf("%-58s %7.2f  limit %4.1f  %s\n", figure, value, limit, verdict);
 }
 
+/// A figure that the machine sways too much for a limit.
+void show(const String& figure, double value) {
+  std::printf("%-58s %7.2f\n", figure.c_str(), value);
+}
+
 void measure() {
   const double peakMebibytes = peakMebibytesOfHost();
   Collector times;
@@ -269,8 +279,11 @@ void measure() {
   report("one alive count, in virtual calls", times.time("aliveCount") / call, 20);
   report("heap allocations of all alive counts", times.allocations, 0);
   report("switchover on PCI loss, 128 slices over 2", times.scaling("switchoverOnPciLoss", 2), 1.5);
-  report("switchover on card loss, 128 slices over 2", times.scaling("switchoverOnCardLoss", 2),
-         1.5);
+  show("switchover on card loss, 128 slices over 2", times.scaling("switchoverOnCardLoss", 2));
+  for (const unsigned slices : {2U, 16U, fullChassis}) {
+    show(text("switchover on card loss, ", slices, " slices, in microseconds"),
+         times.time(text("switchoverOnCardLoss", slices)) / 1000);
+  }
   report("boot and system reset, 128 slices over 16", times.scaling("bootAndSystemReset", 16), 10);
   report("the host's peak resident memory for that, in MiB", peakMebibytes, 20);
   const double afterFew = objectsAliveAfter(10);

@@ -215,10 +215,12 @@ bool SliceSm::needsDisabling() const {
 void SliceSm::doSliceShutdown() {
   TRACE(3, " Slice: ", name());
   if (!modConfigDir_) return;
+  bool reset = false;
   if (initialized_) {
     TRACE(3, " modConfigInitState: ", modConfigDir_->initState());
     // First, because chip redundancy needs the slice's record to act on the event.
-    if (needsDisabling()) doReset(false, false);
+    reset = needsDisabling();
+    if (reset) doReset(false, false);
   }
   broughtUp_ = false;
   // The slice agent is about to fall silent, and that is no fault of the card.
@@ -229,7 +231,9 @@ void SliceSm::doSliceShutdown() {
   SliceInfoCol& records = *inputs_.sliceInfoCol;
   records.sliceDel(name());
   if (records.fapIdToSlice(fapId_) == name()) records.fapIdToSliceDel(fapId_);
-  centralSm()->doAggrCopStatusDel(name());
+  // The reset has withdrawn the coprocessors already. Only a slice agent's report or an enabled
+  // slice publishes any again, and neither can come about inside this call.
+  if (!reset) centralSm()->doAggrCopStatusDel(name());
   centralSm()->sliceToFapMaskDel(name());
 
   TRACE(2, " Stopping slice agent: ", name());
