@@ -151,7 +151,6 @@ void SliceSm::doEnabledSlice() {
              modConfigDir_->initState().runningGenId) {
     // No new generation will come to end the stage's wait.
     stageStatus_->pendingModuleConfigUpdateFapIdDel(fapId_);
-    releaseInitialFapIds();
   }
   // An enabled stored state says nothing of membership: the card may have been swapped since, or
   // have left its logical FAP under the other supervisor.
